@@ -229,6 +229,17 @@ QString cut(const QString &text, int n)
     return text.left(units);
 }
 
+QString trimBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
 QString trimCut(const QString &text, int n)
 {
     return cut(text.trimmed(), n);
